@@ -3,9 +3,10 @@
 // not Japanese (the window's English captions); none goes empty. The
 // translation file is complete and keeps each text's placeholders and
 // mnemonic, and every English menu entry has one; the result sheet does
-// not change with the language. The settings dialog's texts fit their places
-// in both languages, at whatever scale the screen of the run has (CTest runs
-// it at 100 % to 200 %).
+// not change with the language. The settings dialog's texts, and those of
+// the status line, the about box, the shared-store dialog and the baseline
+// list, fit their places in both languages, at whatever scale the screen of
+// the run has (CTest runs them at 100 % to 200 %).
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -20,9 +21,12 @@
 #include "core/results/Timing.h"
 #include "core/run/GroupSequencer.h"
 #include "core/workloads/WorkerThread.h"
+#include "ui/AboutBox.h"
 #include "ui/ComparisonWindow.h"
 #include "ui/DesignScale.h"
 #include "ui/SettingsDialog.h"
+#include "ui/SharedStoreDialog.h"
+#include "ui/StageDrawing.h"
 
 using namespace torvik;
 using namespace torvik::testing;
@@ -101,6 +105,41 @@ QByteArray MemorySheet() {
   return SheetBytes(BuildReport(run, sheet));
 }
 
+// Whether `text` drawn in `w`'s font stays inside `w`'s contents: a line
+// within its width (its height is the font's, by design), wrapped lines
+// within its height too.
+bool Fits(const QWidget& w, const QString& text, bool wrap) {
+  const QRect room = w.contentsRect();
+  const QRect needed = w.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100'000),
+                                                    wrap ? Qt::TextWordWrap : Qt::TextSingleLine, text);
+  return needed.width() <= room.width() && (!wrap || needed.height() <= room.height());
+}
+
+QString FitFailure(const QWidget& w, const QString& text) {
+  return QStringLiteral("%1 (%2 x %3): %4").arg(w.objectName()).arg(w.width()).arg(w.height()).arg(text);
+}
+
+// A results store of its own holding `runs`, and the archive that reads it.
+struct Archive {
+  explicit Archive(const std::vector<StoredRun>& runs = {}) {
+    ResultStore store(path);
+    for (const StoredRun& run : runs) store.Record(run);
+  }
+  QTemporaryDir folder;
+  QString path = folder.path() + QStringLiteral("/results.sqlite");
+  BackgroundArchive archive{path, QStringLiteral("torvik"), QString()};
+};
+
+StoredRun LongNamedRun(int64_t sortTime) {
+  StoredRun run;
+  run.started = QDateTime::fromSecsSinceEpoch(sortTime).toString(Qt::ISODate);
+  run.sortTime = sortTime;
+  run.group = QStringLiteral("memory");
+  run.pcName = QStringLiteral("accounting-desktop-%1").arg(sortTime);
+  run.tests = {StoredTest{"memory", 25, 2.5, 800.0, "MB/s", std::nullopt}};
+  return run;
+}
+
 }  // namespace
 
 class LanguagesTest : public QObject {
@@ -176,6 +215,134 @@ class LanguagesTest : public QObject {
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(messages > 80);
+  }
+
+  // Each place shows its whole text at the run's scale, in both languages.
+  void windowTextsFitTheirPlaces_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("inEnglish");
+    for (const char* place : {"processor line", "status texts", "about box", "shared store", "baseline list"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, Japanese").arg(QLatin1String(place))))
+          << QString::fromLatin1(place) << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(place))))
+          << QString::fromLatin1(place) << true;
+    }
+  }
+  void windowTextsFitTheirPlaces() {
+    QFETCH(QString, place);
+    QFETCH(bool, inEnglish);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/i18n/torvik_en.qm")));
+    if (inEnglish) QVERIFY(QCoreApplication::installTranslator(&english));
+    const auto removeTranslator = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+
+    if (place == u"processor line") {
+      // A long brand: both ends shown, the middle elided, the whole line in
+      // the tooltip and for a screen reader; the label keeps its place.
+      ComposedWindow composed;
+      auto* line = Find<StatusLine>(composed.window, "LFill");
+      const QRect place = line->geometry();
+      const QString processor = QStringLiteral("Intel(R) Core(TM) i7-4770HQ CPU @ 2.20GHz 2096MHz");
+      composed.window.SetStatusText(processor);
+      QCOMPARE(line->text(), processor);
+      QCOMPARE(line->geometry(), place);
+      const QString shown = line->ShownText();
+      QVERIFY2(Fits(*line, shown, false), qPrintable(FitFailure(*line, shown)));
+      QVERIFY2(shown.startsWith(QStringLiteral("Intel(R)")) && shown.endsWith(QStringLiteral(" 2096MHz")),
+               qPrintable(shown));
+      QCOMPARE(line->toolTip(), processor);
+      composed.window.SetStatusText(QStringLiteral("Pentium III 500MHz"));  // short: whole, no tooltip
+      QCOMPARE(line->ShownText(), QStringLiteral("Pentium III 500MHz"));
+      QVERIFY(line->toolTip().isEmpty());
+    } else if (place == u"status texts") {
+      // Whole in English; a Japanese text wider than its place (the fixed
+      // line and font do not hold every one) at least shows both its ends.
+      ComposedWindow composed;
+      auto* line = Find<StatusLine>(composed.window, "LFill");
+      QStringList all = {texts::Measuring(), texts::Preparing(), texts::Finished(), texts::StageWaiting()};
+      for (Test test : catalogue_detail::kAllTests) all << StatusText(test);
+      for (const QString& text : all) {
+        composed.window.SetStatusText(text);
+        const QString shown = line->ShownText();
+        QVERIFY2(Fits(*line, shown, false) && (!inEnglish || shown == text), qPrintable(FitFailure(*line, text)));
+      }
+    } else if (place == u"about box") {
+      FakeProcessor processor = FakeProcessor::WithLeaf1("GenuineIntel", 0x306c3);
+      processor.SetBrand("Intel(R) Core(TM) i7-4770HQ CPU @ 2.20GHz");
+      AboutDialog about;
+      about.processor = &processor;
+      about.version =
+          LinuxVersionRecord(QStringLiteral("6.1.0-28-amd64"), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+      about.totalPhysical = int64_t{64} * 1024 * 1024 * 1024;
+      about.Comment = QStringLiteral("PC Benchmark Program");
+      about.Copyright = QStringLiteral("Copyright (C) Varn");
+      about.URL = QStringLiteral("https://varn.example/torvik/");
+      about.EMail = QStringLiteral("mailto:torvik@varn.example");
+      QStringList failures;
+      QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<AboutBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+        const QRect button = box->OKButton->geometry();
+        for (const QLabel* label : box->findChildren<const QLabel*>()) {
+          if (label->text().isEmpty()) continue;
+          if (!Fits(*label, label->text(), false) || !box->rect().contains(label->geometry()) ||
+              label->geometry().intersects(button)) {
+            failures << FitFailure(*label, label->text());
+          }
+        }
+        if (!box->rect().contains(button)) failures << QStringLiteral("OK button outside the box");
+        QTest::keyClick(box, Qt::Key_Escape);
+      });
+      QVERIFY(about.Execute(nullptr));
+      QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    } else if (place == u"shared store") {
+      // The explanation and the longest refusal, wrapped, inside the dialog
+      // as it is shown; the user may make it larger.
+      Archive archive;
+      SharedStoreDialog dialog(archive.archive);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      auto* url = Find<QLineEdit>(dialog, "SharedUrl");
+      url->setText(QStringLiteral("postgresql://bench:secret@db.example/torvik"));
+      QVERIFY(!dialog.Keep());
+      QCoreApplication::processEvents();
+      QVERIFY(dialog.maximumWidth() > dialog.width() && dialog.maximumHeight() > dialog.height());
+      for (const QLabel* label : dialog.findChildren<const QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        QVERIFY2(Fits(*label, label->text(), label->wordWrap()) && dialog.rect().contains(label->geometry()),
+                 qPrintable(FitFailure(*label, label->text())));
+      }
+    } else if (place == u"baseline list") {
+      Archive archive({LongNamedRun(100), LongNamedRun(200)});
+      ComparisonWindow window(archive.archive);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(QTest::qWaitFor([&window] { return !window.Runs().Loading(); }, 10'000));
+      QSignalSpy drawn(&window, &ComparisonWindow::chartsDrawn);
+      window.Runs().SetTicked(0, true);
+      window.Runs().SetTicked(1, true);
+      QVERIFY(QTest::qWaitFor([&drawn] { return !drawn.isEmpty(); }, 10'000));
+      auto* baseline = Find<QComboBox>(window, "Baseline");
+      QCOMPARE(baseline->count(), 2);
+      // The list shows every run's name whole.
+      baseline->showPopup();
+      QVERIFY(QTest::qWaitForWindowExposed(baseline->view()->window()));
+      for (int i = 0; i < baseline->count(); ++i) {
+        const QString text = baseline->itemText(i);
+        const QRect item = baseline->view()->visualRect(baseline->model()->index(i, 0));
+        QVERIFY2(baseline->view()->fontMetrics().horizontalAdvance(text) <= item.width() - 4,
+                 qPrintable(QStringLiteral("%1 in %2").arg(text).arg(item.width())));
+      }
+      baseline->hidePopup();
+      // Given the room it asks for, the box itself shows the chosen name whole.
+      QStyleOptionComboBox option;
+      option.initFrom(baseline);
+      option.rect = QRect(QPoint(0, 0), baseline->sizeHint());
+      const QRect field =
+          baseline->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, baseline);
+      QVERIFY2(baseline->fontMetrics().horizontalAdvance(baseline->currentText()) <= field.width(),
+               qPrintable(QStringLiteral("%1 in %2").arg(baseline->currentText()).arg(field.width())));
+    }
   }
 
   // No text runs past its place and no two controls overlap.
